@@ -86,6 +86,18 @@ bool ReadEntryFile(const std::string& path, std::string& data) {
   return ok;
 }
 
+// An entry where it lies: mapped, or read whole into `read` where it cannot be mapped.
+bool OpenEntryFile(const std::string& path, MappedFile& map, std::string& read,
+                   std::string_view& data) {
+  if (MapFile(path, map)) {
+    data = std::string_view(map.data, map.size);
+    return true;
+  }
+  if (!ReadEntryFile(path, read)) return false;
+  data = read;
+  return true;
+}
+
 // The folder's native path without the separator at its end.
 std::string NativeFolder(const std::string& folder) {
   std::string native = NativePath(folder);
@@ -351,14 +363,8 @@ bool AnalysisCache::Read(std::string_view family, const AnalysedFile& file, std:
                          size_t findingSize, Entry& entry) const {
   entry.Close();
   if (!usable_ || !file.stamp.ok) return false;
-  const std::string path = EntryPath(family, file.path);
-  if (MapFile(path, entry.map_)) {
-    entry.data_ = std::string_view(entry.map_.data, entry.map_.size);
-  } else if (ReadEntryFile(path, entry.read_)) {
-    entry.data_ = entry.read_;
-  } else {
+  if (!OpenEntryFile(EntryPath(family, file.path), entry.map_, entry.read_, entry.data_))
     return false;
-  }
   if (Parse(entry.data_, key, file.lineCount, findingSize, entry)) return true;
   entry.Close();
   return false;
@@ -425,13 +431,8 @@ bool AnalysisCache::ReadLineIndex(const AnalysedFile& file, LineIndexEntry& entr
   entry.Close();
   if (!usable_ || !file.stamp.ok) return false;
   // Mapped, not read: the index is taken once, where it lies in the page cache.
-  const std::string path = EntryPath(kLineIndexFamily, file.path);
   std::string_view data;
-  if (MapFile(path, entry.map_))
-    data = std::string_view(entry.map_.data, entry.map_.size);
-  else if (ReadEntryFile(path, entry.read_))
-    data = entry.read_;
-  else
+  if (!OpenEntryFile(EntryPath(kLineIndexFamily, file.path), entry.map_, entry.read_, data))
     return false;
   const std::string key = Key(kLineIndexFamily, {}, file, {});
   const bool ok = [&] {

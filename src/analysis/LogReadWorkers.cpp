@@ -104,7 +104,7 @@ void LogReadWorkers::Work() {
     std::unique_ptr<AnalysisCache::LineIndexEntry> kept;
     try {
       const AnalysedFile* stamped = stamped_ ? &(*stamped_)[file] : nullptr;
-      if (cache_ && cache_->Usable() && stamped && stamped->stamp.ok) {
+      if (cache_ && stamped) {
         kept = std::make_unique<AnalysisCache::LineIndexEntry>();
         if (cache_->ReadLineIndex(*stamped, *kept)) {
           result = TLogList::LoadOk;
