@@ -36,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/ArticleSearch.h"
 #include "analysis/BBSProcess.h"
 #include "analysis/LogList.h"
 #include "analysis/LogLoader.h"
@@ -50,6 +51,7 @@
 #include "reader/SearchCommands.h"
 #include "reader/SelectList.h"
 #include "reader/VornExplorerMain.h"
+#include "regex/AWKStr.h"
 #include "store/ArticleList.h"
 
 namespace {
@@ -163,8 +165,8 @@ int main(int argc, char** argv) {
 
   vorn::QtUiServices ui;
   vorn::ScopedUiServices installed(&ui);
-  std::vector<double> loads, untilBiggest, boards, searches, regexSearches, anyLeadSearches, gaps,
-      stops;
+  std::vector<double> loads, untilBiggest, boards, searches, oneThreadSearches, regexSearches,
+      anyLeadSearches, gaps, stops;
   double loadRss = 0, loadOnlyRss = 0;
   long long lines = 0, articles = 0, biggestRows = 0;
   int boardCount = 0, matchBoard = -1;
@@ -210,6 +212,26 @@ int main(int argc, char** argv) {
       if (w.ArticleGrid().RowCount() - w.ArticleGrid().FixedRows() != biggestRows) {
         std::fputs("bench_window_archive: the biggest board did not fill the grid\n", stderr);
         return 1;
+      }
+    }
+
+    // The window's plain search again, on one thread: what splitting the walk gains.
+    {
+      vorn::SearchCondition plain;
+      plain.WordCheckType = false;
+      plain.SearchWord = kMarker;
+      vorn::TAWKStr awk;
+      const vorn::TArticleMatcher matcher(plain, p.Members, w.LogList(), awk);
+      for (int k = 0; k < 5; ++k) {
+        const Clock::time_point t = Clock::now();
+        const vorn::SearchHit hit =
+            vorn::FindSearchMatch(p.Boards, order, first, 0, true, false, matcher, {1});
+        oneThreadSearches.push_back(MsSince(t));
+        w.LogList().ReleasePages();
+        if (!hit.Found()) {
+          std::fputs("bench_window_archive: the one-thread search found nothing\n", stderr);
+          return 1;
+        }
       }
     }
 
@@ -282,6 +304,8 @@ int main(int argc, char** argv) {
               boardCount);
   std::printf("  plain text:                           median %8.1f ms of %zu\n", Median(searches),
               searches.size());
+  std::printf("  the same walk on one thread:          median %8.1f ms of %zu\n",
+              Median(oneThreadSearches), oneThreadSearches.size());
   std::printf("  regular expression, kana/width folded: median %7.1f ms of %zu\n",
               Median(regexSearches), regexSearches.size());
   std::printf("  the same after \".*\":                  median %8.1f ms of %zu\n",

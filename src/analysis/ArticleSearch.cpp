@@ -3,6 +3,10 @@
 #include <string.h>
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <system_error>
+#include <thread>
 
 #include "analysis/LogList.h"
 #include "platform/Cp932.h"
@@ -171,10 +175,26 @@ bool Hit(const TArticleList& list, int32_t order, int32_t position, bool newOnly
   return matcher.Matches(list, order, position);
 }
 
-}  // namespace
+// One board's part of a search's walk: its positions start, start + step, ... in turn.
+struct Stretch {
+  const TArticleList* list;
+  int32_t board;
+  int32_t start;
+  int32_t step;  // 1 forward, -1 backward
+  int32_t count;
+  int64_t walked;  // articles of the walk before it
+  int32_t At(int32_t k) const { return start + step * k; }
+};
 
-SearchHit FindSearchMatch(const TBoardList& boards, int32_t order, int32_t board, int32_t position,
-                          bool forward, bool newOnly, const TArticleMatcher& matcher) {
+std::vector<Stretch> WalkOf(const TBoardList& boards, int32_t order, int32_t board,
+                            int32_t position, bool forward) {
+  std::vector<Stretch> walk;
+  int64_t walked = 0;
+  auto add = [&](int32_t b, const TArticleList* list, int32_t start, int32_t step, int32_t count) {
+    if (count <= 0) return;
+    walk.push_back({list, b, start, step, count, walked});
+    walked += count;
+  };
   const int32_t boardCount = boards.Count();
   if (forward) {
     int32_t from = position + 1;
@@ -185,15 +205,10 @@ SearchHit FindSearchMatch(const TBoardList& boards, int32_t order, int32_t board
     for (int32_t b = board; b < boardCount; ++b, from = 0) {
       const TArticleList* list = boards.GetArticles(b);
       if (!list) continue;
-      const int32_t count = list->OrderCount(order);
-      for (int32_t j = std::max(from, 0); j < count; ++j) {
-        if (j + kRecordsAhead < count) matcher.PrefetchRecord(*list, order, j + kRecordsAhead);
-        if (j + kIndexAhead < count) matcher.PrefetchIndex(*list, order, j + kIndexAhead);
-        if (j + kTextsAhead < count) matcher.PrefetchText(*list, order, j + kTextsAhead);
-        if (Hit(*list, order, j, newOnly, matcher)) return {b, j};
-      }
+      const int32_t first = std::max(from, 0);
+      add(b, list, first, 1, list->OrderCount(order) - first);
     }
-    return {};
+    return walk;
   }
   bool first = true;
   if (board < 0 || board >= boardCount) {
@@ -205,12 +220,104 @@ SearchHit FindSearchMatch(const TBoardList& boards, int32_t order, int32_t board
     if (!list) continue;
     const int32_t count = list->OrderCount(order);
     const int32_t from = first ? std::min(position - 1, count - 1) : count - 1;
-    for (int32_t j = from; j >= 0; --j) {
-      if (j >= kRecordsAhead) matcher.PrefetchRecord(*list, order, j - kRecordsAhead);
-      if (j >= kIndexAhead) matcher.PrefetchIndex(*list, order, j - kIndexAhead);
-      if (j >= kTextsAhead) matcher.PrefetchText(*list, order, j - kTextsAhead);
-      if (Hit(*list, order, j, newOnly, matcher)) return {b, j};
+    add(b, list, from, -1, from + 1);
+  }
+  return walk;
+}
+
+// The first match among articles kFrom .. kTo-1 of a stretch, or -1; also -1 as soon as
+// giveUp says that a match was found earlier in the walk than the article reached.
+template <class GiveUp>
+int32_t ScanStretch(const Stretch& s, int32_t kFrom, int32_t kTo, int32_t order, bool newOnly,
+                    const TArticleMatcher& matcher, GiveUp&& giveUp) {
+  for (int32_t k = kFrom; k < kTo; ++k) {
+    if (k + kRecordsAhead < s.count)
+      matcher.PrefetchRecord(*s.list, order, s.At(k + kRecordsAhead));
+    if (k + kIndexAhead < s.count) matcher.PrefetchIndex(*s.list, order, s.At(k + kIndexAhead));
+    if (k + kTextsAhead < s.count) matcher.PrefetchText(*s.list, order, s.At(k + kTextsAhead));
+    if (Hit(*s.list, order, s.At(k), newOnly, matcher)) return k;
+    if ((k & 63) == 63 && giveUp(s.walked + k)) return -1;
+  }
+  return -1;
+}
+
+// The walk split into runs that the threads take in turn. Every run that begins before the
+// earliest match found is searched up to it, so that match is the first of the walk.
+SearchHit SearchSplitWalk(const std::vector<Stretch>& walk, int64_t total, int32_t order,
+                          bool newOnly, const TArticleMatcher& matcher, const SearchSplit& split) {
+  const int64_t run = split.run;
+  std::atomic<int64_t> next{0};
+  std::atomic<int64_t> found{INT64_MAX};
+  auto search = [&] {
+    size_t at = 0;  // the runs a thread takes come later and later in the walk
+    for (;;) {
+      const int64_t begin = next.fetch_add(run);
+      if (begin >= total || begin >= found.load(std::memory_order_relaxed)) return;
+      const int64_t end = std::min(total, begin + run);
+      while (walk[at].walked + walk[at].count <= begin)
+        ++at;
+      for (size_t i = at; i < walk.size() && walk[i].walked < end; ++i) {
+        const Stretch& s = walk[i];
+        const int32_t k = ScanStretch(
+            s, static_cast<int32_t>(std::max<int64_t>(begin - s.walked, 0)),
+            static_cast<int32_t>(std::min<int64_t>(end - s.walked, s.count)), order, newOnly,
+            matcher,
+            [&](int64_t reached) { return found.load(std::memory_order_relaxed) < reached; });
+        if (k < 0) continue;
+        int64_t seen = found.load();
+        while (s.walked + k < seen && !found.compare_exchange_weak(seen, s.walked + k)) {
+        }
+        return;
+      }
     }
+  };
+  std::vector<std::exception_ptr> failed(static_cast<size_t>(split.threads));
+  auto searchNoting = [&](size_t t) {
+    try {
+      search();
+    } catch (...) {
+      next = total;  // the others stop at their next run
+      failed[t] = std::current_exception();
+    }
+  };
+  std::vector<std::thread> helpers;
+  helpers.reserve(failed.size() - 1);
+  for (size_t t = 1; t < failed.size(); ++t) {
+    try {
+      helpers.emplace_back(searchNoting, t);
+    } catch (const std::system_error&) {
+      break;  // the threads that could be had search
+    }
+  }
+  searchNoting(0);
+  for (std::thread& helper : helpers)
+    helper.join();
+  for (const std::exception_ptr& e : failed) {
+    if (e) std::rethrow_exception(e);
+  }
+  const int64_t hit = found.load();
+  if (hit == INT64_MAX) return {};
+  const auto s = std::upper_bound(walk.begin(), walk.end(), hit,
+                                  [](int64_t w, const Stretch& x) { return w < x.walked; }) -
+                 1;
+  return {s->board, s->At(static_cast<int32_t>(hit - s->walked))};
+}
+
+}  // namespace
+
+SearchHit FindSearchMatch(const TBoardList& boards, int32_t order, int32_t board, int32_t position,
+                          bool forward, bool newOnly, const TArticleMatcher& matcher,
+                          SearchSplit split) {
+  const std::vector<Stretch> walk = WalkOf(boards, order, board, position, forward);
+  const int64_t total = walk.empty() ? 0 : walk.back().walked + walk.back().count;
+  if (split.threads > 1 && split.run > 0 && matcher.MatchesOnAnyThread() &&
+      total > 2 * int64_t{split.run}) {
+    return SearchSplitWalk(walk, total, order, newOnly, matcher, split);
+  }
+  for (const Stretch& s : walk) {
+    const int32_t k =
+        ScanStretch(s, 0, s.count, order, newOnly, matcher, [](int64_t) { return false; });
+    if (k >= 0) return {s.board, s.At(k)};
   }
   return {};
 }

@@ -53,6 +53,10 @@ class TArticleMatcher final {
   void PrefetchIndex(const TArticleList& board, int32_t order, int32_t position) const;
   void PrefetchText(const TArticleList& board, int32_t order, int32_t position) const;
 
+  // Whether Matches may run on several threads at once: a regular expression is matched by the
+  // one engine, which keeps its state between calls.
+  bool MatchesOnAnyThread() const { return !(byText_ && regExp_); }
+
  private:
   bool TextMatches(const TArticleList& board, int32_t order, int32_t position) const;
   bool IdMatches(const TArticleList& board, int32_t order, int32_t position) const;
@@ -82,8 +86,16 @@ struct SearchHit {
 // the board and then every later board from its first position, backward through the earlier
 // positions and then every earlier board from its last. With newOnly, only new articles count.
 // A board index below 0 starts before the first board (forward) or after the last (backward).
+// With more than one thread (and a matcher that allows it) the walk is split into runs of
+// `split.run` articles taken in turn by up to `split.threads` threads; the match found is the
+// same, the first one of the walk.
+struct SearchSplit {
+  int32_t threads = 1;
+  int32_t run = 4096;
+};
 SearchHit FindSearchMatch(const TBoardList& boards, int32_t order, int32_t board, int32_t position,
-                          bool forward, bool newOnly, const TArticleMatcher& matcher);
+                          bool forward, bool newOnly, const TArticleMatcher& matcher,
+                          SearchSplit split = {});
 
 // What the search dialog holds when OK or a search button is pressed.
 struct SearchRequest {

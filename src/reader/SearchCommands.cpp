@@ -5,6 +5,7 @@
 
 #include "analysis/BBSProcess.h"
 #include "analysis/LogList.h"
+#include "analysis/LogReadWorkers.h"
 #include "platform/Cp932.h"
 #include "platform/UiServices.h"
 #include "qtsupport/QtSupport.h"
@@ -84,7 +85,7 @@ bool TSearchCommands::FindNext(bool forward, bool newOnly) {
     try {
       const TArticleMatcher matcher(condition_, bbs->Members, w_.Log(), awk_);
       hit = FindSearchMatch(bbs->Boards, w_.Order(), w_.CurrentBoard(), w_.CurrentPosition(),
-                            forward, newOnly, matcher);
+                            forward, newOnly, matcher, {DefaultReadThreads(bbs->AnalysisThreads)});
       // The search may have looked at every line of the archive: their pages are given back.
       w_.Log().ReleasePages();
     } catch (const ERegExpParser& error) {

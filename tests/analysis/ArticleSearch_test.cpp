@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -464,6 +465,76 @@ TEST_F(SampleSearch, IdSearchOnTheNiftyCaptureFindsTheWritersArticles) {
             (std::vector<std::string>{"1 Re:メモリ増設について", "2 Re:ボス戦の攻略"}));
   c.SearchID = "abc01234";
   EXPECT_TRUE(Walk(c, ArticleSortTree).empty());
+}
+
+// A search split among threads finds what the walk on one thread finds, from any start, in both
+// directions: runs that cross the boards' ends, matches in the first and the last run, a match
+// one thread finds after the other found an earlier one, and none at all.
+TEST(SplitSearch, FindsTheFirstMatchOfTheWalkAsOneThreadDoes) {
+  TLogList log{4096, 64};
+  TBoardList boards;
+  TMemberList members{false};
+  TAWKStr awk;
+  std::mt19937 random(20261211);
+  const int32_t sizes[] = {0, 170, 1, 260, 95};
+  for (int32_t b = 0; b < 5; ++b) {
+    boards.AddBoard(b + 1, "b" + std::to_string(b), J("板"));
+    TArticleList& list = *boards.GetArticles(b);
+    for (int32_t key = 1; key <= sizes[b]; ++key) {
+      const int32_t first = log.Count();
+      const bool needle = random() % 23 == 0;
+      ASSERT_TRUE(log.AddLine("header"));
+      ASSERT_TRUE(log.AddLine(needle ? "body NEEDLE" : "body hay"));
+      const int32_t writer = random() % 41 == 0 ? 999 : 100 + int32_t(random() % 3);
+      ASSERT_TRUE(list.AddArticle(ArticleKindRoot, 0, key, key, 1000 + key, -1, -1, writer, -1, "",
+                                  "", "t", "", first, 1));
+      ASSERT_TRUE(list.SetArticleLastLine(key, 1000 + key, first + 1));
+    }
+    ASSERT_TRUE(list.SortArticles());
+    for (int32_t p = 0; p < sizes[b]; ++p) {
+      const bool read = random() % 2 == 1;
+      EXPECT_TRUE(!read || list.SetReadFlag(ArticleSortNormal, p, 1, true));
+    }
+  }
+  bool added = false;
+  for (int32_t id : {100, 101, 102, 999})
+    ASSERT_TRUE(members.AddMember(id, "h", "", "", true, added));
+
+  SearchCondition needle, absent, rareId;
+  needle.WordCheckType = absent.WordCheckType = false;
+  needle.SearchWord = "NEEDLE";
+  absent.SearchWord = "STRAW";
+  rareId.SearchID = "999";
+  int64_t compared = 0, found = 0;
+  for (const SearchCondition* c : {&needle, &absent, &rareId}) {
+    const TArticleMatcher matcher(*c, members, log, awk);
+    ASSERT_TRUE(matcher.MatchesOnAnyThread());
+    for (int32_t board = -1; board <= 5; ++board) {
+      const int32_t count =
+          board >= 0 && board < 5 ? boards.GetArticles(board)->OrderCount(ArticleSortNormal) : 1;
+      for (int32_t position = -1; position <= count; position += 7) {
+        for (const bool forward : {true, false}) {
+          for (const bool newOnly : {false, true}) {
+            const SearchHit one = FindSearchMatch(boards, ArticleSortNormal, board, position,
+                                                  forward, newOnly, matcher);
+            for (const SearchSplit split : {SearchSplit{2, 7}, SearchSplit{3, 16}}) {
+              const SearchHit many = FindSearchMatch(boards, ArticleSortNormal, board, position,
+                                                     forward, newOnly, matcher, split);
+              ASSERT_EQ(std::make_pair(many.Board, many.Position),
+                        std::make_pair(one.Board, one.Position))
+                  << "from " << board << "/" << position << (forward ? " forward" : " backward")
+                  << (newOnly ? " new only" : "") << ", " << split.threads << " threads";
+              ++compared;
+              found += one.Found();
+            }
+          }
+        }
+      }
+    }
+  }
+  // The walks did find matches, and not always.
+  EXPECT_GT(found, compared / 4);
+  EXPECT_LT(found, compared);
 }
 
 }  // namespace
