@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
   vorn::QtUiServices ui;
   vorn::ScopedUiServices installed(&ui);
   std::vector<double> loads, untilBiggest, boards, searches, oneThreadSearches, regexSearches,
-      anyLeadSearches, gaps, stops;
+      oneThreadRegexSearches, anyLeadSearches, gaps, stops;
   double loadRss = 0, loadOnlyRss = 0;
   long long lines = 0, articles = 0, biggestRows = 0;
   int boardCount = 0, matchBoard = -1;
@@ -215,18 +215,19 @@ int main(int argc, char** argv) {
       }
     }
 
-    // The window's plain search again, on one thread: what splitting the walk gains.
-    {
-      vorn::SearchCondition plain;
-      plain.WordCheckType = false;
-      plain.SearchWord = kMarker;
+    // The window's plain and folded searches again, on one thread: what splitting the walk
+    // gains.
+    for (const bool regex : {false, true}) {
+      vorn::SearchCondition condition;
+      condition.WordCheckType = condition.AwkFuzzy = regex;
+      condition.SearchWord = kMarker;
       vorn::TAWKStr awk;
-      const vorn::TArticleMatcher matcher(plain, p.Members, w.LogList(), awk);
+      const vorn::TArticleMatcher matcher(condition, p.Members, w.LogList(), awk);
       for (int k = 0; k < 5; ++k) {
         const Clock::time_point t = Clock::now();
         const vorn::SearchHit hit =
             vorn::FindSearchMatch(p.Boards, order, first, 0, true, false, matcher, {1});
-        oneThreadSearches.push_back(MsSince(t));
+        (regex ? oneThreadRegexSearches : oneThreadSearches).push_back(MsSince(t));
         w.LogList().ReleasePages();
         if (!hit.Found()) {
           std::fputs("bench_window_archive: the one-thread search found nothing\n", stderr);
@@ -308,6 +309,8 @@ int main(int argc, char** argv) {
               Median(oneThreadSearches), oneThreadSearches.size());
   std::printf("  regular expression, kana/width folded: median %7.1f ms of %zu\n",
               Median(regexSearches), regexSearches.size());
+  std::printf("  the same walk on one thread:          median %8.1f ms of %zu\n",
+              Median(oneThreadRegexSearches), oneThreadRegexSearches.size());
   std::printf("  the same after \".*\":                  median %8.1f ms of %zu\n",
               Median(anyLeadSearches), anyLeadSearches.size());
   std::printf("a load stopped with Escape half-way:\n");

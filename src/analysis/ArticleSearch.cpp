@@ -23,6 +23,7 @@ namespace vorn {
 TArticleMatcher::TArticleMatcher(const SearchCondition& condition, const TMemberList& members,
                                  const TLogList& log, TAWKStr& awk)
     : condition_(condition),
+      members_(members),
       log_(log),
       awk_(awk),
       textIds_(members.TextIds != 0),
@@ -48,6 +49,20 @@ TArticleMatcher::TArticleMatcher(const SearchCondition& condition, const TMember
     idNumber_ = n == NoNumber ? -1 : n;
   }
 }
+
+namespace {
+
+// The engine, set to end lines where `like` does.
+TAWKStr& EndingLinesAs(TAWKStr& awk, const TAWKStr& like) {
+  awk.SetLineSeparator(like.LineSeparator());
+  return awk;
+}
+
+}  // namespace
+
+TArticleMatcher::TArticleMatcher(const TArticleMatcher& other, TAWKStr& awk)
+    : TArticleMatcher(other.condition_, other.members_, other.log_,
+                      EndingLinesAs(awk, other.awk_)) {}
 
 bool ContainsText(std::string_view text, std::string_view word) {
   size_t boundary = 0;
@@ -248,7 +263,7 @@ SearchHit SearchSplitWalk(const std::vector<Stretch>& walk, int64_t total, int32
   const int64_t run = split.run;
   std::atomic<int64_t> next{0};
   std::atomic<int64_t> found{INT64_MAX};
-  auto search = [&] {
+  auto search = [&](const TArticleMatcher& matcher) {
     size_t at = 0;  // the runs a thread takes come later and later in the walk
     for (;;) {
       const int64_t begin = next.fetch_add(run);
@@ -274,7 +289,13 @@ SearchHit SearchSplitWalk(const std::vector<Stretch>& walk, int64_t total, int32
   std::vector<std::exception_ptr> failed(static_cast<size_t>(split.threads));
   auto searchNoting = [&](size_t t) {
     try {
-      search();
+      if (t == 0 || matcher.MatchesOnAnyThread()) {
+        search(matcher);
+      } else {
+        TAWKStr awk;
+        const TArticleMatcher own(matcher, awk);
+        search(own);
+      }
     } catch (...) {
       next = total;  // the others stop at their next run
       failed[t] = std::current_exception();
@@ -310,8 +331,7 @@ SearchHit FindSearchMatch(const TBoardList& boards, int32_t order, int32_t board
                           SearchSplit split) {
   const std::vector<Stretch> walk = WalkOf(boards, order, board, position, forward);
   const int64_t total = walk.empty() ? 0 : walk.back().walked + walk.back().count;
-  if (split.threads > 1 && split.run > 0 && matcher.MatchesOnAnyThread() &&
-      total > 2 * int64_t{split.run}) {
+  if (split.threads > 1 && split.run > 0 && total > 2 * int64_t{split.run}) {
     return SearchSplitWalk(walk, total, order, newOnly, matcher, split);
   }
   for (const Stretch& s : walk) {

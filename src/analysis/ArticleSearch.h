@@ -38,6 +38,8 @@ class TArticleMatcher final {
  public:
   TArticleMatcher(const SearchCondition& condition, const TMemberList& members, const TLogList& log,
                   TAWKStr& awk);
+  // A matcher of the same condition on an engine of its own, for another thread.
+  TArticleMatcher(const TArticleMatcher& other, TAWKStr& awk);
   TArticleMatcher(const TArticleMatcher&) = delete;
   TArticleMatcher& operator=(const TArticleMatcher&) = delete;
 
@@ -53,8 +55,8 @@ class TArticleMatcher final {
   void PrefetchIndex(const TArticleList& board, int32_t order, int32_t position) const;
   void PrefetchText(const TArticleList& board, int32_t order, int32_t position) const;
 
-  // Whether Matches may run on several threads at once: a regular expression is matched by the
-  // one engine, which keeps its state between calls.
+  // Whether Matches may run on several threads at once. A regular expression may not: its engine
+  // makes the states of its automaton as it goes, and another thread needs a matcher of its own.
   bool MatchesOnAnyThread() const { return !(byText_ && regExp_); }
 
  private:
@@ -63,6 +65,7 @@ class TArticleMatcher final {
   bool LineMatches(std::string_view line) const;
 
   const SearchCondition condition_;
+  const TMemberList& members_;
   const TLogList& log_;
   TAWKStr& awk_;
   const bool textIds_;
@@ -86,9 +89,9 @@ struct SearchHit {
 // the board and then every later board from its first position, backward through the earlier
 // positions and then every earlier board from its last. With newOnly, only new articles count.
 // A board index below 0 starts before the first board (forward) or after the last (backward).
-// With more than one thread (and a matcher that allows it) the walk is split into runs of
-// `split.run` articles taken in turn by up to `split.threads` threads; the match found is the
-// same, the first one of the walk.
+// With more than one thread the walk is split into runs of `split.run` articles taken in turn by
+// up to `split.threads` threads, each with a matcher of its own where one may not be shared; the
+// match found is the same, the first one of the walk.
 struct SearchSplit {
   int32_t threads = 1;
   int32_t run = 4096;

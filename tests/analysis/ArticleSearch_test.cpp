@@ -468,8 +468,9 @@ TEST_F(SampleSearch, IdSearchOnTheNiftyCaptureFindsTheWritersArticles) {
 }
 
 // A search split among threads finds what the walk on one thread finds, from any start, in both
-// directions: runs that cross the boards' ends, matches in the first and the last run, a match
-// one thread finds after the other found an earlier one, and none at all.
+// directions, plain and by regular expression: runs that cross the boards' ends, matches in the
+// first and the last run, a match one thread finds after the other found an earlier one, and none
+// at all.
 TEST(SplitSearch, FindsTheFirstMatchOfTheWalkAsOneThreadDoes) {
   TLogList log{4096, 64};
   TBoardList boards;
@@ -500,15 +501,20 @@ TEST(SplitSearch, FindsTheFirstMatchOfTheWalkAsOneThreadDoes) {
   for (int32_t id : {100, 101, 102, 999})
     ASSERT_TRUE(members.AddMember(id, "h", "", "", true, added));
 
-  SearchCondition needle, absent, rareId;
+  SearchCondition needle, absent, rareId, pattern, fuzzy;
   needle.WordCheckType = absent.WordCheckType = false;
   needle.SearchWord = "NEEDLE";
   absent.SearchWord = "STRAW";
   rareId.SearchID = "999";
+  // A regular expression: every thread but the caller's matches on an engine of its own.
+  pattern.AwkFuzzy = false;
+  pattern.SearchWord = "NE+DLE$";
+  fuzzy.SearchWord = J("ｎｅｅｄｌｅ");
   int64_t compared = 0, found = 0;
-  for (const SearchCondition* c : {&needle, &absent, &rareId}) {
+  for (const SearchCondition* c : {&needle, &absent, &rareId, &pattern, &fuzzy}) {
     const TArticleMatcher matcher(*c, members, log, awk);
-    ASSERT_TRUE(matcher.MatchesOnAnyThread());
+    EXPECT_EQ(matcher.MatchesOnAnyThread(), c != &pattern && c != &fuzzy);
+    const int64_t foundBefore = found;
     for (int32_t board = -1; board <= 5; ++board) {
       const int32_t count =
           board >= 0 && board < 5 ? boards.GetArticles(board)->OrderCount(ArticleSortNormal) : 1;
@@ -531,6 +537,7 @@ TEST(SplitSearch, FindsTheFirstMatchOfTheWalkAsOneThreadDoes) {
         }
       }
     }
+    EXPECT_EQ(found > foundBefore, c != &absent) << c->SearchWord << c->SearchID;
   }
   // The walks did find matches, and not always.
   EXPECT_GT(found, compared / 4);
